@@ -29,6 +29,11 @@ inline bool takeLoginOption(const std::vector<std::string>& args, size_t& i, Cli
     return true;
 }
 
+// "ftp://user:password@host/...": the user and password (percent-escapes decoded) become
+// the command's login and leave the URL, which then names the host alone. False when the
+// URL holds no such part.
+bool takeUrlLogin(std::string& url, CliLogin& login);
+
 // Answers the login dialog with the given user, else the saved login the session preset,
 // else anonymous. Network folders are not asked for on a terminal.
 class CliLoginDialogs : public RemoteDialogs {
