@@ -25,5 +25,9 @@ void SwapFtpSeparators(char* name);
 void SwapFtpSeparators(std::string& name);
 // The host of "ftp://host/..." (or of "ftp://host"); false when the URL has no "/" before it.
 bool FtpHostFromUrl(const char* url, std::string& host);
+// "ftp://user:password@host/...": takes the user and password (percent-escapes decoded) out
+// of the URL, which then names the host alone, so that no text shown or kept holds the
+// password. False when the URL holds no login.
+bool TakeFtpUrlLogin(std::string& url, std::string& user, std::string& password);
 
 }  // namespace varnel
