@@ -1,6 +1,7 @@
 #pragma once
 // The address bar's history: addresses as typed (FTP ones in URL form), newest first, kept
 // as a NUL-separated list in cfg.dat.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,5 +17,16 @@ std::string addressToName(std::string text);
 bool rememberAddress(std::string& history, const std::string& address, bool checkLength);
 
 std::vector<std::string> historyEntries(const std::string& history);
+
+// A login written into a typed FTP address ("ftp://ann:secret@host/pub/").
+struct TypedLogin {
+    std::string host;  // as the FTP session keys its logins: "host" or "host:port"
+    std::string user;
+    std::string password;
+};
+
+// Takes the login out of `address`, which then goes on without it, so that no text shown or
+// remembered holds the password. Nothing when the address holds none.
+std::optional<TypedLogin> takeTypedLogin(std::string& address);
 
 }  // namespace varnel
